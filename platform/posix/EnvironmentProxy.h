@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/BrowserProxy.h"
+
+#include <string_view>
+
+namespace lexfall::posix {
+
+// The browser proxy where Linux programs look for it: the http_proxy variable, then
+// HTTP_PROXY. No variable (or an empty one) means no browser proxy settings.
+class EnvironmentProxy final : public BrowserProxy {
+public:
+    std::optional<BrowserProxyValues> Read() const override;
+};
+
+// A proxy variable's text as the browser's values: "host:port", "http://host:port/" and
+// "http://user:password@host:port" all give the server "host:port"; the scheme and any path
+// are dropped, and the user name and password are percent-decoded. Without a user part the
+// user name and password are missing.
+BrowserProxyValues ProxyValuesFromVariable(std::string_view text);
+
+} // namespace lexfall::posix
