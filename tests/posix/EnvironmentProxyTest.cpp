@@ -22,7 +22,9 @@ TEST(EnvironmentProxyTest, VariableFormsGiveHostPortAndDecodedCredentials) {
         {"http://proxy.example.lan:3128", "proxy.example.lan:3128", "", ""},
         {"http://joe:s%40cret%3a@proxy:3128", "proxy:3128", "joe", "s@cret:"},
         {"http://j%20oe@proxy:3128/", "proxy:3128", "j oe", ""},
-        {"HTTP://proxy", "proxy", "", ""},
+        {"HTTP://proxy", "proxy:80", "", ""},
+        {"http://user:pw@host/", "host:80", "user", "pw"},
+        {"proxy.lan", "proxy.lan:80", "", ""},
         {"http://a:b:c@h:1", "h:1", "a", "b:c"},
         {"http://u:100%@h:1", "h:1", "u", "100%"},
     };
