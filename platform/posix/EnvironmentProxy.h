@@ -15,9 +15,9 @@ public:
 
 // A proxy variable's text as the browser's values: "host:port", "http://host:port/" and
 // "http://user:password@host:port" all give the server "host:port", and "http://host" gives
-// "host:80"; the scheme and any path are dropped, and the user name and password are percent-decoded. Without a user part the
-// user name and password are empty. A scheme other than http ("socks5://...") makes the values
-// Unusable.
+// "host:80"; the scheme and any path are dropped, and the user name and password are
+// percent-decoded. Without a user part the user name and password are empty. A scheme other than
+// http ("socks5://...") makes the values Unusable.
 BrowserProxyValues ProxyValuesFromVariable(std::string_view text);
 
 } // namespace lexfall::posix
