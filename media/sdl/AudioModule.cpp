@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/sdl/AudioModule.h"
 
 #include "media/sdl/SdlSound.h"
